@@ -26,16 +26,11 @@ int engine_events(std::uint32_t flags) {
            ((flags & (EPOLLOUT | EPOLLHUP | EPOLLERR)) != 0 ? Engine::Write : 0);
 }
 
-class OutOfDescriptors : public std::bad_alloc {
-public:
-    const char* what() const noexcept override { return "out of file descriptors (ulimit -n)"; }
-};
-
 }  // namespace
 
 void throw_out_of_resources(int error) {
     if (error == EMFILE || error == ENFILE) {
-        throw OutOfDescriptors();
+        throw OutOfDescriptors(error);
     }
     throw std::bad_alloc();
 }

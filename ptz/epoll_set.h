@@ -7,7 +7,15 @@
 namespace Ptz {
 
 // The std::bad_alloc that the engine promises when the system gives it no file descriptor,
-// saying so, for a host's log and Python's MemoryError; `error` is the failed call's errno.
+// saying so, for a host's log and Python's MemoryError; `error` tells the C interface's errno.
+class OutOfDescriptors : public std::bad_alloc {
+public:
+    explicit OutOfDescriptors(int error) noexcept : error(error) {}
+    const char* what() const noexcept override { return "out of file descriptors (ulimit -n)"; }
+    int error;  // EMFILE or ENFILE
+};
+
+// Throws OutOfDescriptors when `error`, the failed call's errno, says so, std::bad_alloc else.
 [[noreturn]] void throw_out_of_resources(int error);
 
 // The sockets that run() waits on. A socket that libcurl stops watching stays in the kernel's

@@ -373,7 +373,10 @@ typedef void (*zelko_ptz_capabilities_done)(void* user, int code,
 /** zelko_ptz_wait_for_stop_async(): sees each position read; non-zero ends the wait with 0. */
 typedef int (*zelko_ptz_position_watch)(void* user, const zelko_ptz_position* position);
 
-/** A new engine, or NULL when memory or the system's descriptors ran out. */
+/**
+ * A new engine, or NULL when memory ran out (errno ENOMEM) or the file descriptors that the
+ * process or the system may open (errno EMFILE or ENFILE, as open() sets it).
+ */
 ZELKO_PTZ_API zelko_ptz_engine* zelko_ptz_engine_new(void);
 /** Cancels what is pending, each callback once, and frees the engine; NULL is ignored. */
 ZELKO_PTZ_API void zelko_ptz_engine_free(zelko_ptz_engine* engine);

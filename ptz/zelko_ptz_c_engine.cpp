@@ -2,12 +2,14 @@
 // C++ overload, with a callback that turns the value into its C struct for the duration of the
 // call.
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "c_values.h"
 #include "engine.h"
+#include "epoll_set.h"
 #include "zelko_ptz_c.h"
 
 namespace {
@@ -46,9 +48,12 @@ extern "C" {
 zelko_ptz_engine* zelko_ptz_engine_new(void) {
     try {
         return new zelko_ptz_engine;
+    } catch (const Ptz::OutOfDescriptors& e) {
+        errno = e.error;
     } catch (...) {
-        return nullptr;
+        errno = ENOMEM;
     }
+    return nullptr;
 }
 
 void zelko_ptz_engine_free(zelko_ptz_engine* e) {

@@ -619,4 +619,6 @@ MUTANTS = [
       'Python: a thread whose watch\'s finaliser waits as the interpreter ends aborts the program'),
     m('R146', EPOLL, 'if (error == EMFILE || error == ENFILE) {', 'if (error == ENFILE) {',
       'an engine out of file descriptors says only "std::bad_alloc"'),
+    m('R147', C_ENGINE, 'errno = e.error;', 'errno = ENOMEM + 0 * e.error;',
+      'C: zelko_ptz_engine_new() out of file descriptors says that memory ran out'),
 ]

@@ -3,6 +3,8 @@
 import ast
 import asyncio
 import copy
+import ctypes
+import errno
 import http.server
 import os
 import pickle
@@ -260,6 +262,8 @@ def test_an_engine_without_a_file_descriptor_left_says_so():
     try:
         with pytest.raises(MemoryError, match=r"^out of file descriptors \(ulimit -n\)$"):
             z.Engine()
+        library = ctypes.CDLL("libzelko_ptz_camera_isapi.so.1", use_errno=True)  # the module's
+        assert library.zelko_ptz_engine_new() == 0 and ctypes.get_errno() == errno.EMFILE
     finally:
         resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard))
 
