@@ -1,6 +1,7 @@
 #include "zelko_ptz_c.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -215,6 +216,7 @@ zelko_ptz_camera* zelko_ptz_camera_new(const char* address, const char* userpwd,
                                        const zelko_ptz_options* options) {
     const double hold = refusal_hold(options);
     if (address == nullptr || userpwd == nullptr || !Ptz::kRefusalHoldSeconds.hold(hold)) {
+        errno = EINVAL;
         return nullptr;
     }
     try {
@@ -224,6 +226,7 @@ zelko_ptz_camera* zelko_ptz_camera_new(const char* address, const char* userpwd,
         camera->camera.set_refusal_hold(hold);
         return camera;
     } catch (...) {
+        errno = ENOMEM;
         return nullptr;
     }
 }

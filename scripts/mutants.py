@@ -621,4 +621,6 @@ MUTANTS = [
       'an engine out of file descriptors says only "std::bad_alloc"'),
     m('R147', C_ENGINE, 'errno = e.error;', 'errno = ENOMEM + 0 * e.error;',
       'C: zelko_ptz_engine_new() out of file descriptors says that memory ran out'),
+    m('R148', C_FACE, '        errno = EINVAL;\n', '',
+      'C: zelko_ptz_camera_new() given a hold out of range leaves errno as it was'),
 ]

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -563,6 +564,7 @@ TEST_F(SimTest, CInterfaceReadsOnlyTheOptionsWithinTheirSize) {
     EXPECT_EQ(options.refusal_hold_seconds, 30.0);
     options.refusal_hold_seconds = -1;
     EXPECT_EQ(zelko_ptz_camera_new("127.0.0.1", kUserPwd, &options), nullptr);
+    EXPECT_EQ(errno, EINVAL);
     options.size = offsetof(zelko_ptz_options, refusal_hold_seconds);
     zelko_ptz_camera* older = zelko_ptz_camera_new("127.0.0.1", kUserPwd, &options);
     EXPECT_NE(older, nullptr);
