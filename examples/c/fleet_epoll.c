@@ -79,8 +79,12 @@ int main(int argc, char** argv) {
     epoll_ctl(loop.epoll_fd, EPOLL_CTL_ADD, loop.timer_fd, &timer_event);
 
     engine = zelko_ptz_engine_new();
+    if (engine == NULL) {
+        perror("zelko_ptz_engine_new"); /* out of memory, or of open files (EMFILE) */
+        return ZELKO_PTZ_OUT_OF_MEMORY;
+    }
     cameras = calloc((size_t)count, sizeof *cameras);
-    if (engine == NULL || cameras == NULL ||
+    if (cameras == NULL ||
         zelko_ptz_engine_set_hooks(engine, watch_socket, arm_timer, &loop) != ZELKO_PTZ_OK) {
         return ZELKO_PTZ_OUT_OF_MEMORY;
     }
@@ -103,10 +107,10 @@ int main(int argc, char** argv) {
                     zelko_ptz_engine_on_timeout(engine);
                 }
             } else {
-                zelko_ptz_engine_on_socket(
-                    engine, ready[i].data.fd,
-                    ((ready[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) ? ZELKO_PTZ_WATCH_READ : 0) |
-                        ((ready[i].events & EPOLLOUT) ? ZELKO_PTZ_WATCH_WRITE : 0));
+                unsigned got = ready[i].events;
+                int events = ((got & (EPOLLIN | EPOLLHUP | EPOLLERR)) ? ZELKO_PTZ_WATCH_READ : 0) |
+                             ((got & EPOLLOUT) ? ZELKO_PTZ_WATCH_WRITE : 0);
+                zelko_ptz_engine_on_socket(engine, ready[i].data.fd, events);
             }
         }
         for (pending = 0, i = 0; i < count; ++i) {
