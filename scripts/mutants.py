@@ -623,4 +623,8 @@ MUTANTS = [
       'C: zelko_ptz_engine_new() out of file descriptors says that memory ran out'),
     m('R148', C_FACE, '        errno = EINVAL;\n', '',
       'C: zelko_ptz_camera_new() given a hold out of range leaves errno as it was'),
+    # The simulated camera's: checked by hand (tests/python/test_sim_cli.py).
+    m('R149', 'sim/camera_sim.cpp', 'const bool out_of_files = error == EMFILE || error == ENFILE;',
+      'const bool out_of_files = false;',
+      'ptz-camera-sim out of open files says that its address is taken, or not its own'),
 ]

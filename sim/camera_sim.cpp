@@ -560,6 +560,7 @@ void CameraSim::start() {
     // Without TLS the two options pass no key: libmicrohttpd reads its option list up to the
     // first MHD_OPTION_END. Its default SO_REUSEADDR lets a camera restart at once on its port;
     // a second camera on an address and port taken fails to start rather than share them.
+    errno = 0;
     impl_->daemon = MHD_start_daemon(
         flags, o.port, nullptr, nullptr, on_request, impl_.get(), MHD_OPTION_SOCK_ADDR, address,
         MHD_OPTION_URI_LOG_CALLBACK, on_uri, nullptr, MHD_OPTION_NOTIFY_COMPLETED, on_completed,
@@ -568,13 +569,16 @@ void CameraSim::start() {
         kConnectionMemory, tls ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END, o.tls_key.c_str(),
         MHD_OPTION_HTTPS_MEM_CERT, o.tls_cert.c_str(), MHD_OPTION_END);
     if (impl_->daemon == nullptr) {
+        const int error = errno;  // libmicrohttpd says nothing, but out of files it leaves this
         impl_->resumer.stop();
         impl_->listeners.stop();
         // A fleet's sockets are bound already: its server failed for another reason.
         if (fleet) {
             throw std::runtime_error("libmicrohttpd did not start for the fleet");
         }
-        throw std::system_error(bind_error(address, size), std::generic_category(),
+        const bool out_of_files = error == EMFILE || error == ENFILE;
+        throw std::system_error(out_of_files ? error : bind_error(address, size),
+                                std::generic_category(),
                                 "cannot listen on " + (six ? "[" + o.address + "]" : o.address) +
                                     ":" + std::to_string(impl_->options.port));
     }

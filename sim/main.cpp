@@ -289,10 +289,12 @@ int main(int argc, char** argv) {
     } catch (const std::system_error& e) {
         say(e.what());
         if (e.code().value() == EMFILE && getrlimit(RLIMIT_NOFILE, &files) == 0) {
+            const bool one = options.cameras == 1;
             std::fprintf(stderr,
-                         "ptz-camera-sim: %d cameras need a listening socket each; this process "
-                         "may open %llu files (ulimit -Hn)\n",
-                         options.cameras, static_cast<unsigned long long>(files.rlim_cur));
+                         "ptz-camera-sim: %d camera%s a listening socket%s; this process may open "
+                         "%llu files (ulimit -Hn)\n",
+                         options.cameras, one ? " needs" : "s need", one ? "" : " each",
+                         static_cast<unsigned long long>(files.rlim_cur));
         }
         if (e.code().value() == EACCES && options.port < 1024) {
             std::fprintf(stderr,

@@ -31,8 +31,7 @@ class Fleet:
             stdout=subprocess.PIPE, text=True)
         assert "listening" in self.sim.stdout.readline()
         self.lines = []
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
+        threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for line in self.sim.stdout:

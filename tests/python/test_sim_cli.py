@@ -32,19 +32,25 @@ def test_refused(args, line):
 
 def test_a_fleet_opens_the_files_it_needs():
     # A socket per camera: a shell's usual limit is below a large fleet, which raises its own.
-    def few_files():
-        resource.setrlimit(resource.RLIMIT_NOFILE, (64, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
-
+    hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
     sim = subprocess.Popen([os.environ["ZELKO_SIM"], "--listen", "127.0.0.1", "--port", "8081",
                             "--cameras", "100", "--quiet"], stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, text=True, preexec_fn=few_files)
-    try:
-        line = sim.stdout.readline()
-    finally:
-        sim.terminate()
-        _, errors = sim.communicate(timeout=10)
-    assert (line, errors) == (
+                           stderr=subprocess.PIPE, text=True, preexec_fn=lambda: resource.setrlimit(
+                               resource.RLIMIT_NOFILE, (64, hard)))
+    line = sim.stdout.readline()
+    sim.terminate()
+    assert (line, sim.communicate(timeout=10)[1]) == (
         "ptz-camera-sim: listening on 127.0.0.1:8081 and the next 99 addresses\n", "")
+
+
+@pytest.mark.skipif("ASAN_OPTIONS" in os.environ, reason="UBSan checks memory through a pipe")
+def test_a_camera_out_of_open_files_says_so():
+    run = subprocess.run([os.environ["ZELKO_SIM"], "--listen", "127.0.0.1", "--port", "8082"],
+                         capture_output=True, text=True, timeout=10,
+                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (5, 5)))
+    assert (run.returncode, run.stderr) == (1, "ptz-camera-sim: cannot listen on 127.0.0.1:8082: "
+        "Too many open files\nptz-camera-sim: 1 camera needs a listening socket; this process may "
+        "open 5 files (ulimit -Hn)\n")
 
 
 def test_closed_standard_streams_leave_the_camera_answering():
