@@ -158,6 +158,11 @@ std::vector<CLI::ConfigItem> CameraFile::from_config(std::istream& input) const 
         if (!typed_value(known->second.type, trimmed(text.substr(equals + 1)), value)) {
             throw CLI::ConfigError(where + key + ": " + type_name(known->second.type));
         }
+        // Each option ends at a NUL (\u0000) on its way to the system: what follows would be
+        // dropped without a word, or echoed cut short.
+        if (value.find('\0') != std::string::npos) {
+            throw CLI::ConfigError(where + key + ": holds \\u0000, which no option takes");
+        }
         const std::string wrong = known->second.check(value);
         if (!wrong.empty()) {
             throw CLI::ConfigError(where + key + ": " + wrong);

@@ -627,4 +627,6 @@ MUTANTS = [
     m('R149', 'sim/camera_sim.cpp', 'const bool out_of_files = error == EMFILE || error == ENFILE;',
       'const bool out_of_files = false;',
       'ptz-camera-sim out of open files says that its address is taken, or not its own'),
+    m('R150', CAMERA_FILE, "if (value.find('\\0') != std::string::npos) {", 'if (false) {',
+      'ptzctl takes a camera file\'s \\u0000 and echoes the host cut short at it'),
 ]

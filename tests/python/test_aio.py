@@ -30,12 +30,8 @@ class Fleet:
              "--cameras", str(CAMERAS), "--answer-delay", "20"],
             stdout=subprocess.PIPE, text=True)
         assert "listening" in self.sim.stdout.readline()
-        self.lines = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.sim.stdout:
-            self.lines.append(line)
+        self.lines = []  # each line as it comes
+        threading.Thread(target=lambda: self.lines.extend(self.sim.stdout), daemon=True).start()
 
     def address(self, i):
         return f"127.0.0.{i + 1}"
@@ -52,8 +48,7 @@ class Fleet:
 def fleet():
     f = Fleet()
     yield f
-    f.sim.terminate()
-    f.sim.wait()
+    f.sim.terminate(), f.sim.wait()
 
 
 def test_every_method_of_the_blocking_camera_is_a_coroutine_of_the_same_name():
